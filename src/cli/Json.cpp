@@ -1,41 +1,15 @@
 #include "Json.h"
 
-#include "Windows1252.h"
-
-#include <cstdio>
+#include "TextEscapes.h"
 
 void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
-    for (char c : utf8) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
+    AppendEscaped(out, utf8, Escapes::JsonString);
     out += '"';
 }
 
 void AppendJsonLogText(std::string& out, std::string_view bytes) {
-    AppendJsonString(out, Windows1252ToUtf8(bytes));
+    out += '"';
+    AppendEscapedLogText(out, bytes, Escapes::JsonString);
+    out += '"';
 }
