@@ -143,15 +143,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCase{"Empty", "", "no player database"},
                       BadCase{"PasswordInUserInfo", "postgresql://u:secret@h/db", "password"},
                       BadCase{"PasswordOption", "postgresql://h/db?password=secret", "password"},
-                      BadCase{"PortNotANumber", "postgresql://h:52x/db", "52x"},
-                      BadCase{"PortOutOfRange", "postgresql://h:70000/db", "70000"},
+                      BadCase{"PortNotANumber", "postgresql://h:52x/db", "the port"},
+                      BadCase{"PortOutOfRange", "postgresql://h:70000/db", "the port"},
                       BadCase{"BadEscape", "postgresql://h/d%zzb", "percent"},
                       BadCase{"TruncatedEscape", "postgresql://h/db%4", "percent"},
                       BadCase{"SeveralHosts", "postgresql://h1,h2/db", "several hosts"},
                       BadCase{"UnclosedBracket", "postgresql://[::1/db", "["},
-                      BadCase{"UnknownOption", "postgresql://h/db?colour=red", "colour"},
-                      BadCase{"OptionWithoutValue", "postgresql://h/db?sslmode", "sslmode"},
+                      BadCase{"UnknownOption", "postgresql://h/db?sslmode=require&colour=red",
+                              "option 2"},
+                      BadCase{"OptionWithoutValue", "postgresql://h/db?sslmode", "option 1"},
                       BadCase{"SemicolonInValue", "postgresql://h/db?application_name=a%3Bb", ";"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return info.param.label; });
+
+// A password pasted into the URI where the parser does not look for one
+// (after a "/" or a "?" in it, the authority ends early) ends up in the port
+// or an option: the message names that part and quotes none of it, since it
+// reaches the terminal and the service's journal.
+TEST(DatabaseTargetRefusal, NeverQuotesWhatCouldBeAPassword) {
+    for (const char* location : {
+             "postgresql://admin:Xk9/s3cret@db.example/players",
+             "postgresql://admin:Xk9?s3cret@db.example/players",
+             "postgresql://db.example/players?port=Xk9s3cret",
+             "postgresql://db.example/players?Xk9s3cret",
+             "postgresql://db.example/players?Xk9s3cret=1",
+             "postgresql://admin:Xk9s3cret@db.example/players",
+         }) {
+        SCOPED_TRACE(location);
+        std::string error;
+        EXPECT_FALSE(ParseDatabaseTarget(location, error).has_value());
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find("Xk9"), std::string::npos) << error;
+        EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
+    }
+}
 
 } // namespace
